@@ -68,16 +68,16 @@ protected:
     void SetUp() override {
         if (!postgres_)
             GTEST_SKIP() << "PostgreSQL cannot run here: " << unavailable_;
-        TPgConnection connection(Server(), Soon());
+        PgConnection connection(Server(), Soon());
         connection.Run("DROP TABLE IF EXISTS kronax_records, kronax_schema", {}, Soon());
-        TRecordServer(connection).InitSchema(Soon());
+        RecordServer(connection).InitSchema(Soon());
     }
 
     static std::string Server() { return postgres_->SocketConnection(); }
 
     static std::vector<BoardRecord> OnServer(const ServerFilter& filter = {}) {
-        TPgConnection connection(Server(), Soon());
-        return TRecordServer(connection).Query(filter, Soon());
+        PgConnection connection(Server(), Soon());
+        return RecordServer(connection).Query(filter, Soon());
     }
 
     static std::unique_ptr<PostgresProcess> postgres_;
@@ -118,8 +118,8 @@ TEST_F(RecordServerTest, ARecordSentInAnyOrderIsKeptOnceAndCompletedOnce) {
     };
     for (const auto& sample : cases) {
         SetUp();
-        TPgConnection connection(Server(), Soon());
-        TRecordServer server(connection);
+        PgConnection connection(Server(), Soon());
+        RecordServer server(connection);
         for (const BoardRecord& record : sample.sends)
             server.Store({record}, Soon());
         EXPECT_EQ(server.Query({}, Soon()), std::vector{sample.kept});
@@ -196,7 +196,7 @@ TEST_F(RecordServerTest, AServerWithoutTheSchemaOrWithAnotherVersionKeepsRecords
                  {"UPDATE kronax_schema SET version = 99"}};
     for (const auto& sample : cases) {
         SetUp();
-        TPgConnection(Server(), Soon()).Run(sample.sql, {}, Soon());
+        PgConnection(Server(), Soon()).Run(sample.sql, {}, Soon());
         ScopedTempFile file("store.sqlite3");
         TRecordStore store(file.Path());
         store.Save(Record("schema-1", "line-1", "0815"));
@@ -255,7 +255,7 @@ TEST_F(RecordServerTest, TheBackgroundForwarderForwardsOnItsOwnThreadNeverTheCal
         store.Save(Record("bg-1", "window", "0815"));
     }
     std::promise<std::pair<std::thread::id, std::size_t>> done;
-    TBackgroundForwarder forwarder(file.Path(), Server(), [&done](const ForwardReport& report) {
+    BackgroundForwarder forwarder(file.Path(), Server(), [&done](const ForwardReport& report) {
         done.set_value({std::this_thread::get_id(), report.queued});
     });
     forwarder.Forward();
@@ -315,7 +315,7 @@ TEST(RecordServer, AConnectionStringWithAPasswordIsRefusedWithoutShowingIt) {
     for (const char* conninfo : {"host=db.plant dbname=kronax password=hunter2",
                                  "postgresql://kronax:hunter2@db.plant/kronax"}) {
         try {
-            TPgConnection connection(conninfo, Soon());
+            PgConnection connection(conninfo, Soon());
             ADD_FAILURE() << conninfo;
         } catch (const ERecordServer& error) {
             EXPECT_EQ(error.Failure(), ServerFailure::Unconfigured);
