@@ -1,0 +1,328 @@
+#include "records/server/RecordServer.h"
+#include "records/RecordStore.h"
+#include "records/server/BackgroundForwarder.h"
+#include "records/server/PgConnection.h"
+#include "records/server/RecordForwarder.h"
+#include "records/server/ServerSetting.h"
+#include "sim/PostgresProcess.h"
+#include "tests/support/ScopedTempFile.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <future>
+#include <memory>
+#include <set>
+#include <thread>
+
+namespace kronax::records {
+namespace {
+
+using kronax::sim::PostgresProcess;
+using kronax::test::ScopedTempFile;
+using std::chrono::seconds;
+
+BoardRecord Record(const std::string& id, const std::string& station, const std::string& board,
+                   bool complete = true) {
+    BoardRecord record;
+    record.id = id;
+    record.startedMs =
+        1765288424000 + static_cast<std::int64_t>(std::hash<std::string>{}(id) % 100000);
+    record.station = station;
+    record.user = "op";
+    record.program = "kronax";
+    record.version = "1.0";
+    record.operation = "write";
+    record.port = {"ttyUSB0", "/dev/ttyUSB0", "0403", "6001", "A10K"};
+    record.board = BoardIdentityFields{board, "P1", "F2", "U1.7"};
+    record.sent = RecordedPayloads{"000000000000", "0000", "0000", "0000", "00000", "10881"};
+    record.traffic = {{0, "> ##SMSEN000000000000"}, {12, "< !SMACK \xB5"}};
+    if (complete) {
+        record.endedMs = record.startedMs + 900;
+        record.exitCode = 0;
+    }
+    return record;
+}
+
+ServerDeadline Soon() {
+    return ServerClock::now() + seconds(30);
+}
+
+// One server for the suite; every test starts from an empty schema.
+class RecordServerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        try {
+            postgres_ = std::make_unique<PostgresProcess>();
+        } catch (const sim::EPostgresUnavailable& error) {
+            unavailable_ = error.what();
+        }
+    }
+    static void TearDownTestSuite() { postgres_.reset(); }
+
+    void SetUp() override {
+        if (!postgres_)
+            GTEST_SKIP() << "PostgreSQL cannot run here: " << unavailable_;
+        PgConnection connection(Server(), Soon());
+        connection.Run("DROP TABLE IF EXISTS kronax_records, kronax_schema", {}, Soon());
+        RecordServer(connection).InitSchema(Soon());
+    }
+
+    static std::string Server() { return postgres_->SocketConnection(); }
+
+    static std::vector<BoardRecord> OnServer(const ServerFilter& filter = {}) {
+        PgConnection connection(Server(), Soon());
+        return RecordServer(connection).Query(filter, Soon());
+    }
+
+    static std::unique_ptr<PostgresProcess> postgres_;
+    static std::string unavailable_;
+};
+
+std::unique_ptr<PostgresProcess> RecordServerTest::postgres_;
+std::string RecordServerTest::unavailable_;
+
+TEST_F(RecordServerTest, AForwardedRecordArrivesWholeAndLeavesTheQueue) {
+    ScopedTempFile file("store.sqlite3");
+    RecordStore store(file.Path());
+    const BoardRecord record = Record("a1b2", "line-1", "0815");
+    store.Save(record);
+    const ForwardReport report = ForwardQueued(store, Server(), AfterOperationLimits);
+    EXPECT_FALSE(report.failure) << report.failure->what();
+    EXPECT_EQ(report.forwarded, 1u);
+    EXPECT_EQ(store.QueuedCount(), 0u);
+    EXPECT_EQ(OnServer(), std::vector{record});
+}
+
+// Sends of one record in the order a lost acknowledgement, two forwarders or a run closed later
+// produce them; the server keeps one row, complete once any complete one came.
+TEST_F(RecordServerTest, ARecordSentInAnyOrderIsKeptOnceAndCompletedOnce) {
+    const BoardRecord running = Record("r-1", "line-1", "0815", false);
+    BoardRecord interrupted = running;
+    interrupted.endedMs = running.startedMs + 5;
+    interrupted.exitCode = 143;
+    interrupted.errorCode = "interrupted";
+    const struct {
+        std::vector<BoardRecord> sends;
+        BoardRecord kept;
+    } cases[] = {
+        {{running, running}, running},
+        {{interrupted, interrupted}, interrupted},
+        {{running, interrupted}, interrupted},
+        {{interrupted, running}, interrupted},
+    };
+    for (const auto& sample : cases) {
+        SetUp();
+        PgConnection connection(Server(), Soon());
+        RecordServer server(connection);
+        for (const BoardRecord& record : sample.sends)
+            server.Store({record}, Soon());
+        EXPECT_EQ(server.Query({}, Soon()), std::vector{sample.kept});
+    }
+}
+
+TEST_F(RecordServerTest, ARecordCompletedLocallyAfterItWasForwardedIsForwardedAgain) {
+    ScopedTempFile file("store.sqlite3");
+    RecordStore store(file.Path());
+    BoardRecord record = Record("k-1", "line-1", "0815", false);
+    store.Save(record);
+    ForwardQueued(store, Server(), AfterOperationLimits);
+    record.endedMs = record.startedMs + 5;
+    record.exitCode = 143;
+    store.Save(record);
+    EXPECT_EQ(store.QueuedCount(), 1u);
+    ForwardQueued(store, Server(), AfterOperationLimits);
+    EXPECT_EQ(OnServer(), std::vector{record});
+}
+
+TEST_F(RecordServerTest, TwoForwardersOfOneStoreAtOnceStoreEveryRecordOnce) {
+    ScopedTempFile file("store.sqlite3");
+    RecordStore store(file.Path());
+    for (int index = 0; index < 600; ++index)
+        store.Save(Record("twice-" + std::to_string(index), "line-1", "0815"));
+    std::thread other([&] { ForwardQueued(store, Server(), SyncLimits); });
+    ForwardQueued(store, Server(), SyncLimits);
+    other.join();
+    EXPECT_EQ(OnServer().size(), 600u);
+    EXPECT_EQ(store.QueuedCount(), 0u);
+}
+
+TEST_F(RecordServerTest, AStoppedServerLeavesTheRecordQueuedUntilASyncAfterItsRestart) {
+    ScopedTempFile file("store.sqlite3");
+    RecordStore store(file.Path());
+    store.Save(Record("away-1", "line-1", "0815"));
+    postgres_->Stop();
+    const ForwardReport away = ForwardQueued(store, Server(), AfterOperationLimits);
+    postgres_->Start();
+    ASSERT_TRUE(away.failure);
+    EXPECT_EQ(away.failure->Failure(), ServerFailure::Unreachable);
+    EXPECT_EQ(away.queued, 1u);
+    const ForwardReport back = ForwardQueued(store, Server(), SyncLimits);
+    EXPECT_FALSE(back.failure);
+    EXPECT_EQ(back.queued, 0u);
+    EXPECT_EQ(OnServer().size(), 1u);
+}
+
+TEST_F(RecordServerTest, AServerKilledMidSyncAndRestartedEndsWithEveryRecordOnce) {
+    ScopedTempFile file("store.sqlite3");
+    RecordStore store(file.Path());
+    for (int index = 0; index < 1000; ++index)
+        store.Save(Record("kill-" + std::to_string(index), "line-1", "0815"));
+    const ForwardReport broken =
+        ForwardQueued(store, Server(), SyncLimits, [](std::size_t forwarded, std::size_t) {
+            if (forwarded == 250)
+                postgres_->Kill();
+        });
+    postgres_->Start();
+    ASSERT_TRUE(broken.failure);
+    EXPECT_EQ(broken.queued, 750u);
+    EXPECT_FALSE(ForwardQueued(store, Server(), SyncLimits).failure);
+    std::set<std::string> ids;
+    for (const BoardRecord& record : OnServer())
+        ids.insert(record.id);
+    EXPECT_EQ(ids.size(), 1000u);
+    EXPECT_EQ(OnServer().size(), 1000u);
+}
+
+TEST_F(RecordServerTest, AServerWithoutTheSchemaOrWithAnotherVersionKeepsRecordsQueued) {
+    const struct {
+        const char* sql;
+    } cases[] = {{"DROP TABLE kronax_schema, kronax_records"},
+                 {"UPDATE kronax_schema SET version = 99"}};
+    for (const auto& sample : cases) {
+        SetUp();
+        PgConnection(Server(), Soon()).Run(sample.sql, {}, Soon());
+        ScopedTempFile file("store.sqlite3");
+        RecordStore store(file.Path());
+        store.Save(Record("schema-1", "line-1", "0815"));
+        const ForwardReport report = ForwardQueued(store, Server(), AfterOperationLimits);
+        ASSERT_TRUE(report.failure) << sample.sql;
+        EXPECT_EQ(report.failure->Failure(), ServerFailure::Schema);
+        EXPECT_EQ(report.queued, 1u);
+    }
+}
+
+TEST_F(RecordServerTest, AWrongPasswordIsOneLineThatNeverShowsThePassword) {
+    ScopedTempFile file("store.sqlite3");
+    RecordStore store(file.Path());
+    store.Save(Record("pw-1", "line-1", "0815"));
+    const ForwardReport report =
+        ForwardQueued(store, postgres_->TcpConnection("wrong-secret-42"), AfterOperationLimits);
+    ASSERT_TRUE(report.failure);
+    const std::string message = report.failure->what();
+    EXPECT_NE(message.find("password authentication failed"), std::string::npos) << message;
+    EXPECT_EQ(message.find("wrong-secret-42"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    EXPECT_EQ(report.queued, 1u);
+    EXPECT_FALSE(ForwardQueued(store, postgres_->TcpConnection(), AfterOperationLimits).failure);
+}
+
+TEST_F(RecordServerTest, TwoStationsShareTheServerAndAreQueriedApart) {
+    ScopedTempFile fileA("a.sqlite3"), fileB("b.sqlite3");
+    RecordStore stationA(fileA.Path()), stationB(fileB.Path());
+    stationA.Save(Record("st-a1", "line-A", "0815"));
+    stationA.Save(Record("st-a2", "line-A", "0816"));
+    stationB.Save(Record("st-b1",
+                         "Linie-S\xFC"
+                         "d",
+                         "0815"));
+    ForwardQueued(stationA, Server(), AfterOperationLimits);
+    ForwardQueued(stationB, Server(), AfterOperationLimits);
+    const auto ids = [](const ServerFilter& filter) {
+        std::set<std::string> found;
+        for (const BoardRecord& record : OnServer(filter))
+            found.insert(record.id);
+        return found;
+    };
+    EXPECT_EQ(ids({}), (std::set<std::string>{"st-a1", "st-a2", "st-b1"}));
+    EXPECT_EQ(ids({{}, "line-A"}), (std::set<std::string>{"st-a1", "st-a2"}));
+    EXPECT_EQ(ids({{.boardSerial = "0815"}, {}}), (std::set<std::string>{"st-a1", "st-b1"}));
+    EXPECT_EQ(ids({{.boardSerial = "0815"},
+                   "Linie-S\xFC"
+                   "d"}),
+              (std::set<std::string>{"st-b1"}));
+}
+
+TEST_F(RecordServerTest, TheBackgroundForwarderForwardsOnItsOwnThreadNeverTheCallers) {
+    ScopedTempFile file("store.sqlite3");
+    {
+        RecordStore store(file.Path());
+        store.Save(Record("bg-1", "window", "0815"));
+    }
+    std::promise<std::pair<std::thread::id, std::size_t>> done;
+    BackgroundForwarder forwarder(file.Path(), Server(), [&done](const ForwardReport& report) {
+        done.set_value({std::this_thread::get_id(), report.queued});
+    });
+    forwarder.Forward();
+    auto finished = done.get_future();
+    ASSERT_EQ(finished.wait_for(seconds(30)), std::future_status::ready);
+    const auto [thread, queued] = finished.get();
+    EXPECT_NE(thread, std::this_thread::get_id());
+    EXPECT_EQ(queued, 0u);
+    EXPECT_EQ(OnServer().size(), 1u);
+}
+
+// Needs no PostgreSQL: a socket that takes connections and never answers.
+TEST(RecordServer, AServerThatAcceptsAndNeverAnswersCostsAtMostTheBoundedTime) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 8), 0);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+    ScopedTempFile file("store.sqlite3");
+    RecordStore store(file.Path());
+    store.Save(Record("hang-1", "line-1", "0815"));
+    const auto start = ServerClock::now();
+    const ForwardReport report = ForwardQueued(
+        store, "host=127.0.0.1 port=" + std::to_string(ntohs(address.sin_port)) + " user=k",
+        {std::chrono::milliseconds(300), std::chrono::milliseconds(300)});
+    const auto took = ServerClock::now() - start;
+    close(listener);
+    ASSERT_TRUE(report.failure);
+    EXPECT_EQ(report.failure->Failure(), ServerFailure::TimedOut);
+    EXPECT_EQ(report.queued, 1u);
+    EXPECT_LT(took, seconds(5)); // bounds a hang only
+}
+
+TEST(RecordServer, TheEnvironmentNamesTheServerBeforeTheSettingsFile) {
+    ScopedTempFile settings("kronax.ini");
+    std::ofstream(settings.Path()) << "[Records]\nServer=host=from-file\n";
+    const struct {
+        const char* variable;
+        std::string file;
+        std::optional<std::string> server;
+    } cases[] = {
+        {"host=from-env", settings.Path(), "host=from-env"},
+        {"", settings.Path(), "host=from-file"},
+        {nullptr, settings.Path(), "host=from-file"},
+        {nullptr, settings.Path() + ".missing", std::nullopt},
+    };
+    for (const auto& sample : cases)
+        EXPECT_EQ(RecordsServer([&](const char*) { return sample.variable; }, sample.file),
+                  sample.server)
+            << sample.file;
+}
+
+TEST(RecordServer, AConnectionStringWithAPasswordIsRefusedWithoutShowingIt) {
+    for (const char* conninfo : {"host=db.plant dbname=kronax password=hunter2",
+                                 "postgresql://kronax:hunter2@db.plant/kronax"}) {
+        try {
+            PgConnection connection(conninfo, Soon());
+            ADD_FAILURE() << conninfo;
+        } catch (const ERecordServer& error) {
+            EXPECT_EQ(error.Failure(), ServerFailure::Unconfigured);
+            EXPECT_EQ(std::string(error.what()).find("hunter2"), std::string::npos);
+        }
+    }
+}
+
+} // namespace
+} // namespace kronax::records
