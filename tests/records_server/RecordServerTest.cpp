@@ -9,10 +9,13 @@
 #include "tests/support/ScopedTempFile.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
 #include <future>
 #include <memory>
+#include <random>
 #include <set>
 #include <thread>
 
@@ -248,6 +251,158 @@ TEST_F(RecordServerTest, TheBackgroundForwarderForwardsOnItsOwnThreadNeverTheCal
     EXPECT_EQ(OnServer().size(), 1u);
 }
 
+// A table of the same name that another program made, or a schema version in any form: the
+// station keeps its records queued with a reason, and nothing it reads ends it.
+TEST_F(RecordServerTest, AServersOwnContentInAnyFormKeepsRecordsQueuedWithAReason) {
+    const struct {
+        const char* sql;
+        ServerFailure failure;
+    } cases[] = {
+        {"ALTER TABLE kronax_schema ALTER version TYPE text; UPDATE kronax_schema SET version = "
+         "'one'",
+         ServerFailure::Schema},
+        {"ALTER TABLE kronax_schema ALTER version TYPE bigint; UPDATE kronax_schema SET version "
+         "= 99999999999",
+         ServerFailure::Schema},
+        {"UPDATE kronax_schema SET version = -1", ServerFailure::Schema},
+        {"DROP TABLE kronax_schema; CREATE TABLE kronax_schema (name text)", ServerFailure::Failed},
+        {"DROP TABLE kronax_records; CREATE TABLE kronax_records (id integer, note text)",
+         ServerFailure::Schema},
+        {"ALTER TABLE kronax_records DROP CONSTRAINT kronax_records_pkey", ServerFailure::Schema},
+        {"ALTER TABLE kronax_records ALTER started_ms TYPE integer", ServerFailure::Schema},
+    };
+    for (const auto& sample : cases) {
+        SetUp();
+        PgConnection(Server(), Soon()).Run(sample.sql, {}, Soon());
+        ScopedTempFile file("store.sqlite3");
+        {
+            RecordStore store(file.Path());
+            store.Save(Record("hostile-1", "line-1", "0815"));
+            const ForwardReport report = ForwardQueued(store, Server(), SyncLimits);
+            ASSERT_TRUE(report.failure) << sample.sql;
+            EXPECT_EQ(report.failure->Failure(), sample.failure) << report.failure->what();
+            EXPECT_EQ(std::string(report.failure->what()).find('\n'), std::string::npos);
+            EXPECT_EQ(report.queued, 1u) << sample.sql;
+        }
+        // The window's forwarder, on its own thread, reports the same.
+        std::promise<ForwardReport> done;
+        BackgroundForwarder forwarder(file.Path(), Server(), [&done](const ForwardReport& report) {
+            done.set_value(report);
+        });
+        forwarder.Forward();
+        auto finished = done.get_future();
+        ASSERT_EQ(finished.wait_for(seconds(30)), std::future_status::ready);
+        const ForwardReport report = finished.get();
+        EXPECT_TRUE(report.failure) << sample.sql;
+        EXPECT_EQ(report.queued, 1u) << sample.sql;
+    }
+}
+
+// Whatever a board answered, NUL and 0x80-0xFF included, whatever length and whatever it looks
+// like, the record comes back from the server as it went.
+TEST_F(RecordServerTest, AnyBytesFromABoardComeBackFromTheServerAsTheyWent) {
+    std::string everyByte;
+    for (int byte = 0; byte < 256; ++byte)
+        everyByte += static_cast<char>(byte);
+    std::mt19937 random(7);
+    std::string long4k;
+    for (int index = 0; index < 4096; ++index)
+        long4k += static_cast<char>(0x21 + random() % 0xDE);
+    const auto with = [](const std::string& id, const std::string& text) {
+        BoardRecord record = Record(id, "line-1", text);
+        record.board->fpgaVersion = text;
+        record.steps = {{"??SMSTS", "received", "!SMSTS" + text + "\r"}};
+        record.traffic.push_back({30, "< " + text});
+        return record;
+    };
+    std::vector<BoardRecord> records = {
+        with("nul-identity", std::string("08\0"
+                                         "15",
+                                         5)),
+        with("nul-only", std::string(1, '\0')),
+        with("every-byte", everyByte),
+        with("long-4k", long4k),
+        with("sql-lookalike", "0815'); DROP TABLE kronax_records; --"),
+        with("json-lookalike", R"("},{"id":"x","body":null}]\u0000)"),
+    };
+    records.back().station = long4k;
+    records.back().filePath = "C:\\boards\\" + everyByte.substr(1);
+    ScopedTempFile file("store.sqlite3");
+    RecordStore store(file.Path());
+    for (const BoardRecord& record : records)
+        store.Save(record);
+    const ForwardReport report = ForwardQueued(store, Server(), SyncLimits);
+    EXPECT_FALSE(report.failure) << report.failure->what();
+    EXPECT_EQ(report.setAside, 0u);
+    EXPECT_EQ(report.queued, 0u);
+    const auto byId = [](std::vector<BoardRecord> list) {
+        std::sort(list.begin(), list.end(),
+                  [](const BoardRecord& a, const BoardRecord& b) { return a.id < b.id; });
+        return list;
+    };
+    EXPECT_EQ(byId(OnServer()), byId(records));
+    EXPECT_EQ(OnServer({{.boardSerial = "0815'); DROP TABLE kronax_records; --"}, {}}).size(), 1u);
+}
+
+// A record the server refuses for its content (here a rule of the plant's database) must not
+// fail every later sync, nor be lost.
+TEST_F(RecordServerTest, ARecordRefusedForWhatItHoldsIsSetAsideAndNoLaterSyncFails) {
+    PgConnection(Server(), Soon())
+        .Run("ALTER TABLE kronax_records ADD CONSTRAINT plant_rule CHECK (board_serial <> "
+             "'refused')",
+             {}, Soon());
+    ScopedTempFile file("store.sqlite3");
+    RecordStore store(file.Path());
+    for (const char* id : {"ok-1", "bad-1", "ok-2"})
+        store.Save(Record(id, "line-1", id == std::string("bad-1") ? "refused" : "0815"));
+    const ForwardReport first = ForwardQueued(store, Server(), SyncLimits);
+    EXPECT_FALSE(first.failure);
+    ASSERT_TRUE(first.refusal);
+    EXPECT_EQ(first.refusal->Failure(), ServerFailure::Refused);
+    EXPECT_EQ(first.forwarded, 2u);
+    EXPECT_EQ(first.setAside, 1u);
+    EXPECT_EQ(first.queued, 0u);
+    ASSERT_EQ(store.SetAsideRecords().size(), 1u);
+    EXPECT_EQ(store.SetAsideRecords()[0].id, "bad-1");
+    const ForwardReport later = ForwardQueued(store, Server(), SyncLimits);
+    EXPECT_FALSE(later.failure);
+    EXPECT_FALSE(later.refusal);
+    EXPECT_EQ(OnServer().size(), 2u);
+}
+
+TEST_F(RecordServerTest, WaitingForTheStoresLockIsPartOfTheForwardingsBound) {
+    ScopedTempFile file("store.sqlite3");
+    RecordStore store(file.Path());
+    store.Save(Record("locked-1", "line-1", "0815"));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.Path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto start = ServerClock::now();
+    try {
+        ForwardQueued(store, Server(),
+                      {std::chrono::milliseconds(300), std::chrono::milliseconds(300)});
+        ADD_FAILURE() << "the store was locked";
+    } catch (const ERecordStore& error) {
+        EXPECT_EQ(error.Failure(), StoreFailure::Busy);
+    }
+    // The store's own busy time-out is 5 s.
+    EXPECT_LT(ServerClock::now() - start, seconds(4));
+    sqlite3_close(other);
+    EXPECT_EQ(store.QueuedCount(), 1u);
+}
+
+TEST_F(RecordServerTest, AStopEndsTheForwardingAfterTheBatchUnderWayWithEveryRecordCounted) {
+    ScopedTempFile file("store.sqlite3");
+    RecordStore store(file.Path());
+    for (int index = 0; index < 600; ++index)
+        store.Save(Record("stop-" + std::to_string(index), "line-1", "0815"));
+    const ForwardReport report =
+        ForwardQueued(store, Server(), SyncLimits, {}, [] { return true; });
+    EXPECT_EQ(report.forwarded, 250u);
+    EXPECT_EQ(report.queued, 350u);
+    EXPECT_EQ(OnServer().size(), 250u);
+}
+
 // Needs no PostgreSQL: a socket that takes connections and never answers.
 TEST(RecordServer, AServerThatAcceptsAndNeverAnswersCostsAtMostTheBoundedTime) {
     const sim::SilentListener listener;
@@ -285,8 +440,15 @@ TEST(RecordServer, TheEnvironmentNamesTheServerBeforeTheSettingsFile) {
 }
 
 TEST(RecordServer, AConnectionStringWithAPasswordIsRefusedWithoutShowingIt) {
+    ScopedTempFile file("store.sqlite3");
+    RecordStore nothingWaits(file.Path());
     for (const char* conninfo : {"host=db.plant dbname=kronax password=hunter2",
-                                 "postgresql://kronax:hunter2@db.plant/kronax"}) {
+                                 "postgresql://kronax:hunter2@db.plant/kronax",
+                                 "host=db.plant sslkey=/k.pem sslpassword=hunter2",
+                                 "postgresql://db.plant/kronax?sslpassword=hunter2",
+                                 "postgresql://db.plant/kronax?password=hunter2",
+                                 "dbname='host=db.plant password=hunter2'",
+                                 "dbname=postgresql://kronax:hunter2@db.plant/kronax"}) {
         try {
             PgConnection connection(conninfo, Soon());
             ADD_FAILURE() << conninfo;
@@ -294,6 +456,9 @@ TEST(RecordServer, AConnectionStringWithAPasswordIsRefusedWithoutShowingIt) {
             EXPECT_EQ(error.Failure(), ServerFailure::Unconfigured);
             EXPECT_EQ(std::string(error.what()).find("hunter2"), std::string::npos);
         }
+        const ForwardReport report = ForwardQueued(nothingWaits, conninfo, AfterOperationLimits);
+        ASSERT_TRUE(report.failure) << conninfo;
+        EXPECT_EQ(report.failure->Failure(), ServerFailure::Unconfigured);
     }
 }
 
